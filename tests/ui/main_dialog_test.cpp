@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QDirIterator>
 
@@ -28,6 +31,7 @@
 #include "held_export.h"
 #include "settings/registry_store.h"
 #include "test_export.h"
+#include "ui/qt/account_dialog.h"
 #include "ui/qt/display_text.h"
 #include "vandrel/version.h"
 
@@ -186,6 +190,65 @@ bool DropFile(QWidget* target, const QUrl& url) {
   return enter.isAccepted();
 }
 
+// What a user types into the "Mail account" dialog; a null text leaves the field as it was.
+struct AccountAnswer {
+  QString server;
+  QString port;
+  QString user;
+  QString password;
+  QString security;  // the label to pick
+  bool ok = true;    // else Cancel
+};
+
+// Answers the next "Mail account" dialog as a user would, once it is shown modally; counts the
+// dialogs answered, and keeps the fields as they were shown.
+class AccountAnswerer : public QObject {
+ public:
+  explicit AccountAnswerer(AccountAnswer answer) : answer_(std::move(answer)) {
+    connect(&timer_, &QTimer::timeout, this, &AccountAnswerer::Look);
+    timer_.start(10);
+  }
+  int answered = 0;
+  QMap<QString, QString> shown;  // by the field's name, before the answer
+
+ private:
+  void Look() {
+    auto* dialog = qobject_cast<AccountDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    timer_.stop();
+    ++answered;
+    for (const char* name : {"server", "port", "user", "password"}) {
+      shown[name] = dialog->findChild<QLineEdit*>(name)->text();
+    }
+    auto* security = dialog->findChild<QComboBox*>("security");
+    shown["security"] = security->currentText();
+    if (!answer_.security.isNull()) Choose(security, answer_.security);
+    const QList<std::pair<const char*, QString>> typed = {{"server", answer_.server},
+                                                          {"port", answer_.port},
+                                                          {"user", answer_.user},
+                                                          {"password", answer_.password}};
+    for (const auto& [name, text] : typed) {
+      if (text.isNull()) continue;
+      QLineEdit* edit = dialog->findChild<QLineEdit*>(name);
+      edit->clear();
+      edit->insert(text);  // as typed; key clicks would take ASCII only
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    buttons->button(answer_.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+  }
+
+  AccountAnswer answer_;
+  QTimer timer_;
+};
+
+// Every settings file's bytes, one after another.
+QByteArray SettingsBytes(const QString& folder) {
+  QByteArray bytes;
+  for (const auto& [path, content] : Snapshot(folder))
+    bytes += content;
+  return bytes;
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -220,6 +283,10 @@ class MainDialogTest : public QObject {
   void DroppingAFileSetsTheExport();
   void ExitDuringARunStopsItAndLeavesNothing_data();
   void ExitDuringARunStopsItAndLeavesNothing();
+  void AMailAccountRunTakesTheAccountFromItsDialog_data();
+  void AMailAccountRunTakesTheAccountFromItsDialog();
+  void AMailAccountStartsFromTheStoredAddress_data();
+  void AMailAccountStartsFromTheStoredAddress();
 
  private:
   // Clicks "Convert" and waits for the run to end.
@@ -544,7 +611,7 @@ void MainDialogTest::TheChoiceStartsAsStored_data() {
   QTest::newRow("Maildir beside an old number") << "maildir"
                                                 << "1"
                                                 << "Put into a Maildir" << true;
-  QTest::newRow("a key this version does not know") << "imap"
+  QTest::newRow("a key this version does not know") << "pop3"
                                                     << "1"
                                                     << "Write mbox files" << true;
 }
@@ -860,6 +927,126 @@ void MainDialogTest::ExitDuringARunStopsItAndLeavesNothing() {
   QCOMPARE(c.status->text(), QStringLiteral("failed: see the log"));
   QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   QVERIFY(Snapshot(profile) == before);
+}
+
+void MainDialogTest::AMailAccountRunTakesTheAccountFromItsDialog_data() {
+  QTest::addColumn<bool>("setOutputFirst");  // else "Convert" asks
+  QTest::addColumn<QString>("security");
+  QTest::addColumn<QString>("port");  // null: as the security leaves it
+  QTest::addColumn<QString>("address");
+  QTest::newRow("Set Output, then Convert")
+      << true << "SSL/TLS" << QString() << "imaps://me%40example.org@mail.example.org/Calypso";
+  QTest::newRow("Convert asks") << false << "SSL/TLS" << QString()
+                                << "imaps://me%40example.org@mail.example.org/Calypso";
+  QTest::newRow("STARTTLS takes its port")
+      << false << "STARTTLS" << QString() << "imap://me%40example.org@mail.example.org/Calypso";
+  QTest::newRow("a port of its own") << true << "STARTTLS"
+                                     << "1143"
+                                     << "imap://me%40example.org@mail.example.org:1143/Calypso";
+}
+
+// The account's dialog fills the run's place with the address and its access with the password,
+// which is shown nowhere and stored nowhere.
+void MainDialogTest::AMailAccountRunTakesTheAccountFromItsDialog() {
+  QFETCH(bool, setOutputFirst);
+  QFETCH(QString, security);
+  QFETCH(QString, port);
+  QFETCH(QString, address);
+  const QString password = QStringLiteral("pa55-w\u00f6rd-9c1e");
+  const QString input = Path("account-export.txt");
+  QVERIFY(test::WriteFile(input, test::Message("Inbox", "one")));
+  MainDialog dialog(std::make_unique<ScriptedChooser>());
+  const Controls c(dialog);
+  dialog.show();
+  c.input->setText(input);
+  c.output->setText(Path("account/mail.mbx"));
+  Choose(c.destination, "Put into a mail account");
+  QVERIFY(c.output->text().isEmpty());  // no account yet
+  QVERIFY(c.output->isReadOnly());
+  QVERIFY(c.setOutput->isEnabled());
+  std::vector<ConversionRequest> requests;
+  connect(&dialog, &MainDialog::RunRequested,
+          [&requests](const ConversionRequest& request) { requests.push_back(request); });
+
+  AccountAnswerer answerer({"mail.example.org", port, "me@example.org", password, security, true});
+  if (setOutputFirst) {
+    c.setOutput->click();
+    QCOMPARE(answerer.answered, 1);
+    QCOMPARE(c.output->text(), address);
+    QVERIFY(requests.empty());
+  }
+  QVERIFY(Convert(dialog));
+  QCOMPARE(answerer.answered, 1);  // asked once: the password is there for the run
+  QCOMPARE(answerer.shown["security"], QStringLiteral("SSL/TLS"));
+  QCOMPARE(answerer.shown["port"], QStringLiteral("993"));
+  QCOMPARE(c.output->text(), address);
+  QCOMPARE(requests.size(), std::size_t{1});
+  const ConversionRequest& request = requests[0];
+  QCOMPARE(request.inputPath, input.toStdString());
+  QVERIFY(request.output.kind == DestinationKind::kImap);
+  QCOMPARE(request.output.place, address.toStdString());
+  QCOMPARE(request.access.password, password.toStdString());
+  QCOMPARE(request.access.journalFolder, (settings_.path() + "/vandrel/accounts").toStdString());
+  QVERIFY(request.access.token.empty());
+
+  QCOMPARE(Stored(kDestinationValue), std::optional<std::string>("imap"));
+  QCOMPARE(Stored(kOutputValue), std::optional(address.toStdString()));
+  QVERIFY(!SettingsBytes(settings_.path()).isEmpty());
+  QVERIFY(!SettingsBytes(settings_.path()).contains(password.toUtf8()));
+  QVERIFY(!c.log->toPlainText().contains(password));
+  QVERIFY(!c.output->text().contains(password));
+  QVERIFY(!QFile::exists(Path("account")));
+
+  // A second run in the same window asks no more; the path comes back with a file choice.
+  QVERIFY(Convert(dialog));
+  QCOMPARE(answerer.answered, 1);
+  QCOMPARE(requests.size(), std::size_t{2});
+  QCOMPARE(requests[1].access.password, password.toStdString());
+  Choose(c.destination, "Write mbox files");
+  QCOMPARE(c.output->text(), Path("account/mail.mbx"));
+  QVERIFY(!c.output->isReadOnly());
+}
+
+void MainDialogTest::AMailAccountStartsFromTheStoredAddress_data() {
+  QTest::addColumn<QString>("stored");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QStringList>("fields");  // server, port, user, password, security
+  QTest::newRow("an address") << "imap://ann@mail.example.org:1143/Old"
+                              << "imap://ann@mail.example.org:1143/Old"
+                              << QStringList{"mail.example.org", "1143", "ann", "", "STARTTLS"};
+  QTest::newRow("a path left by another choice") << "/home/ann/mail.mbx"
+                                                 << "" << QStringList{"", "993", "", "", "SSL/TLS"};
+  QTest::newRow("an address with a password") << "imaps://ann:secret@mail.example.org"
+                                              << "" << QStringList{"", "993", "", "", "SSL/TLS"};
+}
+
+// The account comes back from the stored address, the password never: the run asks for it, and
+// a Cancel starts nothing and stores nothing.
+void MainDialogTest::AMailAccountStartsFromTheStoredAddress() {
+  QFETCH(QString, stored);
+  QFETCH(QString, shown);
+  QFETCH(QStringList, fields);
+  Store(kDestinationValue, "imap");
+  Store(kOutputValue, stored.toStdString());
+  Store(kInputValue, "/stored/export.txt");
+  MainDialog dialog(std::make_unique<ScriptedChooser>());
+  const Controls c(dialog);
+  dialog.show();
+  QCOMPARE(c.destination->currentText(), QStringLiteral("Put into a mail account"));
+  QCOMPARE(c.output->text(), shown);
+  bool requested = false;
+  connect(&dialog, &MainDialog::RunRequested, [&requested] { requested = true; });
+
+  AccountAnswerer answerer({{}, {}, {}, {}, {}, false});
+  c.convert->click();
+  QCOMPARE(answerer.answered, 1);
+  QCOMPARE(QStringList({answerer.shown["server"], answerer.shown["port"], answerer.shown["user"],
+                        answerer.shown["password"], answerer.shown["security"]}),
+           fields);
+  QVERIFY(!requested);
+  QVERIFY(!dialog.IsConverting());
+  QCOMPARE(Stored(kOutputValue), std::optional(stored.toStdString()));
+  QCOMPARE(c.output->text(), shown);
 }
 
 }  // namespace vandrel

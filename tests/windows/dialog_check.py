@@ -3,7 +3,7 @@ prints, then its missing-file lines; the bar ends full, the status says "ready";
 remembered in the registry and shown at the next start; a second Convert during a run does
 nothing; Exit during a run ends the program at once; Escape ends it too. The destination list is
 the engine's, greys out the output for the default Thunderbird profile, and is remembered, as
-the number older versions stored still is.
+the number older versions stored still is, and a mail account by its address.
 
 Usage: dialog_check.py VANDREL_EXE VANDREL_CLI_EXE DIALOG_REMOTE_EXE SAMPLE_EXPORT CHOICES_HEADER"""
 import os
@@ -216,6 +216,19 @@ def destinations(exe, remote, sample, work, choices):
     expect(dialog.text(OUTPUT) == windows_path(maildir), "the next start shows its folder")
     expect(dialog.output_enabled() == (True, True), "a Maildir needs its folder")
     dialog.exit()
+
+    # A mail account comes back by its address; one that does not read back shows nothing.
+    for stored, shown in (("imap://ann@mail.example.org:1143/Old", "imap://ann@mail.example.org:1143/Old"),
+                          ("imaps://ann:secret@mail.example.org", "")):
+        registry(["add", "/v", "MRU_Destination", "/t", "REG_SZ", "/d", "imap"],
+                 ["add", "/v", "MRU_MailboxOutputFile", "/t", "REG_SZ", "/d", stored])
+        dialog = Dialog(exe, remote)
+        expect(dialog.selected() == keys.index("imap"), "the next start shows the mail account")
+        expect(dialog.text(OUTPUT) == shown, f"the account's address: {dialog.text(OUTPUT)!r}")
+        expect(dialog.output_enabled() == (True, True), "an account is asked for by its button")
+        dialog.pick(keys.index("maildir"))
+        expect(dialog.text(OUTPUT) == "", "the address is no Maildir's folder")
+        dialog.exit()
 
     registry(["delete", "/v", "MRU_Destination"],
              ["add", "/v", "MRU_OutputToThunderbird", "/t", "REG_DWORD", "/d", "1"])
